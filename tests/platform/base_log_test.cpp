@@ -101,6 +101,16 @@ TEST(Log, WritesToItsSinksFromAnyThread) {
     EXPECT_EQ(sink->lines.size(), 200);
 }
 
+TEST(Log, LeavesPasswordsOfAddressesOut) {
+    const auto sink = std::make_shared<Recorder>();
+    platform::addLogSink(sink);
+    platform::log(
+        u"<http://me:se:cr@t@host:8/a@b> and ftp://:x@h ://a:b@ http://me@host:80/?c:d@e"_s);
+    platform::removeLogSink(sink);
+    EXPECT_EQ(sink->lines.at(0),
+              u"<http://me:...@host:8/a@b> and ftp://:...@h ://a:...@ http://me@host:80/?c:d@e"_s);
+}
+
 TEST(Log, DebugLinesAreMadeOnlyWhenWanted) {
     const auto sink = std::make_shared<Recorder>();
     platform::addLogSink(sink);
