@@ -29,6 +29,7 @@ TEST(ProxyText, TakesProxiesAsUsersWriteThem) {
         {u"http://me:p%40w@proxy:1"_s, u"http proxy 1 me p@w"_s},
         {u"ftp://proxy:1"_s, u""_s},
         {u"http://:1"_s, u""_s},
+        {u"pro%00xy:1"_s, u""_s},
         {u"proxy:0"_s, u""_s},
         {u"proxy:65536"_s, u""_s},
         {u""_s, u""_s},
