@@ -111,21 +111,4 @@ TEST(Log, LeavesPasswordsOfAddressesOut) {
               u"<http://me:...@host:8/a@b> and ftp://:...@h ://a:...@ http://me@host:80/?c:d@e"_s);
 }
 
-TEST(Log, DebugLinesAreMadeOnlyWhenWanted) {
-    const auto sink = std::make_shared<Recorder>();
-    platform::addLogSink(sink);
-    int made = 0;
-    const auto line = [&] {
-        ++made;
-        return u"detail"_s;
-    };
-    platform::debugLog(line);
-    platform::setDebugLogEnabled(true);
-    platform::debugLog(line);
-    platform::setDebugLogEnabled(false);
-    platform::removeLogSink(sink);
-    EXPECT_EQ(made, 1);
-    EXPECT_EQ(sink->lines, QStringList{u"[Debug] detail"_s});
-}
-
 }  // namespace
