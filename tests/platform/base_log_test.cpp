@@ -1,6 +1,5 @@
 #include "platform/base/log.h"
 
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QDateTime>
@@ -8,7 +7,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
-#include <thread>
+
+#include "support/log_recorder.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -79,18 +79,11 @@ TEST(Log, ALineCutShortDoesNotSpoilTheNext) {
     EXPECT_EQ(storedEntries(folder.path()).last()[u"eventMessage"_s].toString(), u"whole"_s);
 }
 
-struct Recorder final : platform::LogSink {
-    QStringList lines;
-    void write(platform::LogLevel, const QString& line) override { lines.append(line); }
-};
-
 TEST(Log, LeavesPasswordsOfAddressesOut) {
-    const auto sink = std::make_shared<Recorder>();
-    platform::addLogSink(sink);
+    const support::LogRecorder log;
     platform::log(
         u"<http://me:se:cr@t@host:8/a@b> and ftp://:x@h ://a:b@ http://me@host:80/?c:d@e"_s);
-    platform::removeLogSink(sink);
-    EXPECT_EQ(sink->lines.at(0),
+    EXPECT_EQ(log.lines().at(0),
               u"<http://me:...@host:8/a@b> and ftp://:...@h ://a:...@ http://me@host:80/?c:d@e"_s);
 }
 
