@@ -159,12 +159,9 @@ TEST_F(Paths, SourcesTravelWithTheFileWithoutPasswords) {
     const QString file = makeFile(u"a"_s);
     if (!platform::setExtendedAttribute(file, u"user.orlop.probe"_s, "1"))
         GTEST_SKIP() << "no extended attributes here";
-    EXPECT_FALSE(links::setSourceURLStrings(file, {}));
-    auto& defaults = platform::standardDefaults();
-    defaults.set(links::settings::storeSourceURLInSpotlightComment, true);
-    EXPECT_TRUE(
-        links::setSourceURLStrings(file, {u"http://me:secret@host/a"_s, u"http://host/page"_s}));
-    defaults.removeObject(links::settings::storeSourceURLInSpotlightComment.name());
+    EXPECT_FALSE(links::setSourceURLStrings(file, {}, true));
+    EXPECT_TRUE(links::setSourceURLStrings(
+        file, {u"http://me:secret@host/a"_s, u"http://host/page"_s}, true));
 
     const auto text = [&](const char16_t* name) {
         return links::dataForExtendedFileAttribute(file, QString::fromUtf16(name));
