@@ -1,5 +1,6 @@
 """The log: what the programs write to it, what they never do, and how it is read."""
 import base64
+import contextlib
 import http.server
 import json
 import os
@@ -105,6 +106,29 @@ class LogTest(unittest.TestCase):
         stream.stdout.close()
         stream.stdout = None
         self.assertEqual(stream.wait(timeout=30), 0)
+
+    def test_what_a_killed_program_had_logged_is_there_though_its_disk_hung(self):
+        store = self.home.root / "state/Orlop/Log"
+        store.mkdir(parents=True)
+        segment = store / "Log.00000001.jsonl"
+        os.mkfifo(segment)
+        hung = os.open(segment, os.O_RDWR | os.O_NONBLOCK)
+        self.addCleanup(os.close, hung)
+        with contextlib.suppress(BlockingIOError):
+            while True:
+                os.write(hung, b"x" * 4096)
+        address = f"http://{NAME}:{PASSWORD}@127.0.0.1:{self.port}/secret.bin"
+        program = self.home.start("-DQDebugLog", "YES", address, stdin=subprocess.DEVNULL)
+        wait_until((self.home.downloads / "secret.bin").exists, what="the file")
+        program.kill()
+        self.home.result(program)
+        segment.unlink()
+        found = [entry for entry in self.entries("--debug") if entry["processID"] == program.pid]
+        self.assertIn("status code: 200", "\n".join(entry["eventMessage"] for entry in found))
+        self.assertTrue(found[0]["processImagePath"].endswith("/orlop-terminal"))
+        self.assertEqual(list((self.home.root / "runtime").rglob("*.spool")), [])
+        self.assertEqual(len(found), sum(entry["processID"] == program.pid
+                                         for entry in self.entries("--debug")), "not twice")
 
     def test_bad_usage_is_told(self):
         for arguments in ((), ("list",), ("show", "--predicate", "a b")):
