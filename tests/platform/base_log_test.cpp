@@ -325,13 +325,13 @@ TEST(LogWriter, SaysHowManyLinesADiskDidNotTake) {
     EXPECT_EQ(disk->written.last(), u"7 lines were not written: the disk does not keep up"_s);
 }
 
-TEST(Log, LeavesPasswordsCookiesAndAuthorisationOut) {
+TEST(Log, LeavesPasswordsTokensCookiesAndAuthorisationOut) {
     struct Case {
         QString line, shown;
     };
     const std::vector<Case> cases{
         {u"<http://me:se:cr@t@host:8/a@b> and ftp://:x@h ://a:b@ http://me@host:80/?c:d@e"_s,
-         u"<http://me:...@host:8/a@b> and ftp://:...@h ://a:...@ http://me@host:80/?c:d@e"_s},
+         u"<http://...@host:8/a@b> and ftp://...@h ://...@ http://...@host:80/?c:d@e"_s},
         {u"GET\nCookie: a=b; c=d\nHost: x"_s, u"GET\nCookie: ...\nHost: x"_s},
         {u"set-cookie : id=1\r\nAuthorization:Basic Zm9v"_s,
          u"set-cookie : ...\nAuthorization:..."_s},
